@@ -23,7 +23,23 @@ QString plainWords(const Failure& failure)
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
         return Wording::tr("no network");
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return Wording::tr("the proxy asks for a user name and password; give them in the proxy "
+                           "setting, as http://user:password@proxy:port");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return Wording::tr("the proxy set on this computer can't be reached");
     case QNetworkReply::SslHandshakeFailedError:
+        if (failure.certificate && failure.certificate->pinned)
+            //: %1 and %2 are SHA-256 fingerprints of public keys.
+            return Wording::tr("its certificate is not the one you trusted (you trusted the key "
+                               "%1; it now shows %2)")
+                .arg(*failure.certificate->pinned, failure.certificate->publicKey);
+        if (failure.certificateMayBeTrusted())
+            return Wording::tr("nobody vouches for its certificate: it is self-signed or signed "
+                               "by a private authority");
         return Wording::tr("no secure connection (%1)").arg(failure.detail);
     default: {
         QString text = failure.detail;
@@ -210,6 +226,8 @@ QString Wording::refreshFailure(const RefreshFailure& refresh)
 
 QString Wording::refreshTitle(const RefreshFailure& refresh)
 {
+    if (refresh.failure.certificate && refresh.failure.certificate->pinned)
+        return tr("Certificate Changed");
     return refresh.failure.passwordRefused() ? tr("Password Refused") : tr("Can't Reach News");
 }
 
@@ -238,6 +256,11 @@ QString Wording::loginFailure(const LoginFailure& login)
     if (login.failure.kind != Failure::Kind::network) return failure(login.failure);
     //: %1 is the server address as typed, %2 why it could not be reached.
     QString text = tr("Can't reach %1: %2.").arg(login.typed.trimmed(), plainWords(login.failure));
+    if (login.failure.certificateMayBeTrusted())
+        return text + u' ' +
+               tr("If it is your own server, compare these fingerprints with the ones its "
+                  "administrator sees, and trust the certificate only if they match.");
+    if (login.failure.certificate) return text;
     // A plain next step for the mistakes people make typing the address.
     if (!login.tried.startsWith(QLatin1StringView("https://"))) return text;
     const bool noScheme = !login.typed.trimmed().startsWith(QLatin1StringView("https://"));
