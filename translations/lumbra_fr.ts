@@ -1,0 +1,830 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>ArticleView</name>
+    <message>
+        <source>No Article Selected</source>
+        <translation>Aucun article sélectionné</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Show This Article</source>
+        <translation>Impossible d’afficher cet article</translation>
+    </message>
+    <message>
+        <source>Article</source>
+        <translation>Article</translation>
+    </message>
+    <message>
+        <source>Starred</source>
+        <translation>Favori</translation>
+    </message>
+    <message>
+        <source>Unread</source>
+        <translation>Non lu</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>Load Remote Images</source>
+        <translation>Charger les images distantes</translation>
+    </message>
+    <message>
+        <source>Load this article&apos;s images, fonts and styles from other sites</source>
+        <translation>Charger les images, polices et styles de cet article depuis d’autres sites</translation>
+    </message>
+</context>
+<context>
+    <name>CertificateView</name>
+    <message>
+        <source>Trust This Certificate</source>
+        <translation>Faire confiance à ce certificat</translation>
+    </message>
+    <message>
+        <source>Server certificate</source>
+        <translation>Certificat du serveur</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Issued to</source>
+        <translation>Délivré à</translation>
+    </message>
+    <message>
+        <source>Issued by</source>
+        <translation>Délivré par</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <extracomment>The dates a certificate holds between.</extracomment>
+        <translation>Valide</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>du %1 au %2</translation>
+    </message>
+    <message>
+        <source>Certificate SHA-256</source>
+        <translation>SHA-256 du certificat</translation>
+    </message>
+    <message>
+        <source>Public key SHA-256</source>
+        <translation>SHA-256 de la clé publique</translation>
+    </message>
+    <message>
+        <source>Key trusted before</source>
+        <translation>Clé approuvée auparavant</translation>
+    </message>
+    <message>
+        <source>This is not the certificate you trusted for this server. Trust it only if its administrator says it changed.</source>
+        <translation>Ce n’est pas le certificat que vous avez approuvé pour ce serveur. Ne lui faites confiance que si son administrateur confirme qu’il a changé.</translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>Resize sources and articles</source>
+        <translation>Redimensionner les sources et la liste des articles</translation>
+    </message>
+    <message>
+        <source>Resize articles and article</source>
+        <translation>Redimensionner la liste des articles et l’article</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFolderChooser</name>
+    <message>
+        <source>Choose your Obsidian vault. Lumbra keeps a note per article in its lumbra folder.</source>
+        <translation>Choisissez votre coffre Obsidian. Lumbra y tient une note par article dans son dossier « lumbra ».</translation>
+    </message>
+    <message>
+        <source>Use as Vault</source>
+        <translation>Utiliser comme coffre</translation>
+    </message>
+</context>
+<context>
+    <name>ItemActions</name>
+    <message>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <source>Next Unread</source>
+        <translation>Non lu suivant</translation>
+    </message>
+    <message>
+        <source>Unstar</source>
+        <translation>Retirer des favoris</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>Mark as Read</source>
+        <translation>Marquer comme lu</translation>
+    </message>
+    <message>
+        <source>Mark as Unread</source>
+        <translation>Marquer comme non lu</translation>
+    </message>
+    <message>
+        <source>Mark All as Read</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>Mark Shown as Read</source>
+        <translation>Marquer les articles affichés comme lus</translation>
+    </message>
+    <message numerus="yes">
+        <source>Mark %Ln Shown as Read</source>
+        <extracomment>%n is how many shown articles are unread.</extracomment>
+        <translation>
+            <numerusform>Marquer %Ln article affiché comme lu</numerusform>
+            <numerusform>Marquer %Ln articles affichés comme lus</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Save Quote to Obsidian</source>
+        <translation>Enregistrer la citation dans Obsidian</translation>
+    </message>
+    <message>
+        <source>Open Note</source>
+        <translation>Ouvrir la note</translation>
+    </message>
+    <message>
+        <source>Show Note in Folder</source>
+        <translation>Afficher la note dans le dossier</translation>
+    </message>
+    <message>
+        <source>Open in Browser</source>
+        <translation>Ouvrir dans le navigateur</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copier le lien</translation>
+    </message>
+    <message>
+        <source>Send Link by Email…</source>
+        <translation>Envoyer le lien par courriel…</translation>
+    </message>
+</context>
+<context>
+    <name>LoginView</name>
+    <message>
+        <source>Log In</source>
+        <translation>Se connecter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Log in to your Nextcloud to read Nextcloud News.</source>
+        <translation>Connectez-vous à votre Nextcloud pour lire Nextcloud News.</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Log in in your browser, then come back here.</source>
+        <translation>Connectez-vous dans votre navigateur, puis revenez ici.</translation>
+    </message>
+</context>
+<context>
+    <name>LumbraApp</name>
+    <message>
+        <source>Lumbra</source>
+        <translation>Lumbra</translation>
+    </message>
+    <message>
+        <source>Lumbra Settings</source>
+        <translation>Paramètres de Lumbra</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Paramètres…</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Article</source>
+        <translation>Arti&amp;cle</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Rechercher des mises à jour…</translation>
+    </message>
+</context>
+<context>
+    <name>MessageView</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Dismiss (Esc)</source>
+        <translation>Fermer (Échap)</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Log In…</source>
+        <translation>Se connecter…</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Se déconnecter</translation>
+    </message>
+    <message>
+        <source>Choose Vault…</source>
+        <translation>Choisir le coffre…</translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
+        <translation>Non connecté</translation>
+    </message>
+    <message>
+        <source>Logged in as</source>
+        <translation>Connecté en tant que</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Nextcloud</source>
+        <translation>Nextcloud</translation>
+    </message>
+    <message>
+        <source>Quotes</source>
+        <translation>Citations</translation>
+    </message>
+    <message>
+        <source>Obsidian vault</source>
+        <translation>Coffre Obsidian</translation>
+    </message>
+    <message>
+        <source>Each article you quote gets a note in the vault&apos;s lumbra folder, linked to its author.</source>
+        <translation>Chaque article cité reçoit une note dans le dossier « lumbra » du coffre, liée à son auteur.</translation>
+    </message>
+    <message>
+        <source>Articles</source>
+        <translation>Articles</translation>
+    </message>
+    <message>
+        <source>Load remote images</source>
+        <translation>Charger les images distantes</translation>
+    </message>
+    <message>
+        <source>When off, articles load nothing from other sites: no images, fonts or styles, so no site learns what you read. Each article can still load them with one click.</source>
+        <translation>Désactivé, les articles ne chargent rien depuis d’autres sites : ni images, ni polices, ni styles, si bien qu’aucun site n’apprend ce que vous lisez. Chaque article peut toujours les charger d’un clic.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Rechercher des mises à jour…</translation>
+    </message>
+    <message>
+        <source>Not chosen</source>
+        <translation>Non choisi</translation>
+    </message>
+    <message>
+        <source>Made by the Lumbra developers — %1</source>
+        <extracomment>%1 is a link to the project&apos;s site.</extracomment>
+        <translation>Réalisé par les développeurs de Lumbra — %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>Log In Again</source>
+        <translation>Se reconnecter</translation>
+    </message>
+    <message>
+        <source>Review Certificate…</source>
+        <translation>Examiner le certificat…</translation>
+    </message>
+    <message>
+        <source>Sources</source>
+        <translation>Sources</translation>
+    </message>
+    <message>
+        <source>Refresh (Ctrl+R)</source>
+        <translation>Actualiser (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>Refreshing</source>
+        <translation>Actualisation</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln rows shown; more follow at the end of the list</source>
+        <translation>
+            <numerusform>%1 ligne sur %Ln affichée ; d’autres suivent en fin de liste</numerusform>
+            <numerusform>%1 lignes sur %Ln affichées ; d’autres suivent en fin de liste</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Server Certificate</source>
+        <translation>Certificat du serveur</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>SourceKind</name>
+    <message>
+        <source>All Unread</source>
+        <translation>Tous les non lus</translation>
+    </message>
+    <message>
+        <source>All Read</source>
+        <translation>Tout est lu</translation>
+    </message>
+    <message>
+        <source>All Articles</source>
+        <translation>Tous les articles</translation>
+    </message>
+    <message>
+        <source>No Articles</source>
+        <translation>Aucun article</translation>
+    </message>
+    <message>
+        <source>Starred</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>No Starred Articles</source>
+        <translation>Aucun favori</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation>Flux</translation>
+    </message>
+</context>
+<context>
+    <name>SourcesModel</name>
+    <message>
+        <source>Folders</source>
+        <translation>Dossiers</translation>
+    </message>
+    <message>
+        <source>Feeds</source>
+        <translation>Flux</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>no starred</source>
+        <translation>aucun favori</translation>
+    </message>
+    <message>
+        <source>no unread</source>
+        <translation>aucun non lu</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln starred</source>
+        <translation>
+            <numerusform>%Ln favori</numerusform>
+            <numerusform>%Ln favoris</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln unread</source>
+        <translation>
+            <numerusform>%Ln non lu</numerusform>
+            <numerusform>%Ln non lus</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, folder, %2</source>
+        <extracomment>A source as a screen reader says it: its name, its kind, its count.</extracomment>
+        <translation>%1, dossier, %2</translation>
+    </message>
+    <message>
+        <source>%1, feed, %2</source>
+        <translation>%1, flux, %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>TimelineModel</name>
+    <message>
+        <source>unread</source>
+        <translation>non lu</translation>
+    </message>
+    <message>
+        <source>starred</source>
+        <translation>favori</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sans titre</translation>
+    </message>
+</context>
+<context>
+    <name>TimelineView</name>
+    <message>
+        <source>No Articles</source>
+        <translation>Aucun article</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Search articles</source>
+        <translation>Rechercher dans les articles</translation>
+    </message>
+    <message>
+        <source>Loading articles</source>
+        <translation>Chargement des articles</translation>
+    </message>
+    <message>
+        <source>Articles</source>
+        <translation>Articles</translation>
+    </message>
+    <message>
+        <source>Preparing Articles…</source>
+        <translation>Préparation des articles…</translation>
+    </message>
+    <message>
+        <source>Loading Articles…</source>
+        <translation>Chargement des articles…</translation>
+    </message>
+    <message>
+        <source>Lumbra</source>
+        <translation>Lumbra</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %Ln</source>
+        <extracomment>Articles matching the search, of all listed.</extracomment>
+        <translation>
+            <numerusform>%1 sur %Ln</numerusform>
+            <numerusform>%1 sur %Ln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln unread</source>
+        <translation>
+            <numerusform>%Ln non lu</numerusform>
+            <numerusform>%Ln non lus</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No articles match “%1”</source>
+        <translation>Aucun article ne correspond à « %1 »</translation>
+    </message>
+    <message>
+        <source>Articles Not Loaded</source>
+        <translation>Articles non chargés</translation>
+    </message>
+</context>
+<context>
+    <name>Wording</name>
+    <message>
+        <source>connection refused</source>
+        <translation>connexion refusée</translation>
+    </message>
+    <message>
+        <source>no server by that name</source>
+        <translation>aucun serveur de ce nom</translation>
+    </message>
+    <message>
+        <source>the request timed out</source>
+        <translation>la requête a expiré</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>le serveur a fermé la connexion</translation>
+    </message>
+    <message>
+        <source>no network</source>
+        <translation>pas de réseau</translation>
+    </message>
+    <message>
+        <source>the proxy asks for a user name and password; give them in the proxy setting, as http://user:password@proxy:port</source>
+        <translation>le proxy demande un nom d’utilisateur et un mot de passe ; indiquez-les dans le réglage du proxy, sous la forme http://utilisateur:motdepasse@proxy:port</translation>
+    </message>
+    <message>
+        <source>the proxy set on this computer can&apos;t be reached</source>
+        <translation>le proxy réglé sur cet ordinateur est injoignable</translation>
+    </message>
+    <message>
+        <source>its certificate is not the one you trusted (you trusted the key %1; it now shows %2)</source>
+        <extracomment>%1 and %2 are SHA-256 fingerprints of public keys.</extracomment>
+        <translation>son certificat n’est pas celui que vous avez approuvé (vous avez approuvé la clé %1 ; il présente maintenant %2)</translation>
+    </message>
+    <message>
+        <source>nobody vouches for its certificate: it is self-signed or signed by a private authority</source>
+        <translation>personne ne garantit son certificat : il est auto-signé ou signé par une autorité privée</translation>
+    </message>
+    <message>
+        <source>no secure connection (%1)</source>
+        <translation>pas de connexion sécurisée (%1)</translation>
+    </message>
+    <message>
+        <source>the note %1 is not a regular file, so it was left as it is.</source>
+        <translation>la note %1 n’est pas un fichier ordinaire ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t read the note %1 (%2), so it was left as it is.</source>
+        <extracomment>%2 is the system&apos;s reason.</extracomment>
+        <translation>impossible de lire la note %1 (%2) ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t read the note %1 (larger than %2 MB), so it was left as it is.</source>
+        <translation>impossible de lire la note %1 (plus de %2 Mo) ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>the note %1 is not UTF-8 text, so it was left as it is.</source>
+        <translation>la note %1 n’est pas du texte UTF-8 ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>the note %1 would lie outside the vault&apos;s lumbra folder.</source>
+        <translation>la note %1 se trouverait hors du dossier « lumbra » du coffre.</translation>
+    </message>
+    <message>
+        <source>the note %1 is a symbolic link, so it was left as it is.</source>
+        <translation>la note %1 est un lien symbolique ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>the note %1 is read-only, so it was left as it is.</source>
+        <translation>la note %1 est en lecture seule ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>the note %1 is not one of Lumbra&apos;s, so it was left as it is.</source>
+        <translation>la note %1 n’est pas une note de Lumbra ; elle a donc été laissée telle quelle.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t save the note %1 (%2), so it was left as it was.</source>
+        <translation>impossible d’enregistrer la note %1 (%2) ; elle est donc restée telle qu’elle était.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t save the note %1 (only %2 of %3 bytes could be written; is the disk full?), so it was left as it was.</source>
+        <translation>impossible d’enregistrer la note %1 (seuls %2 octets sur %3 ont pu être écrits ; le disque est-il plein ?) ; elle est donc restée telle qu’elle était.</translation>
+    </message>
+    <message>
+        <source>another Lumbra is writing to the vault; try again.</source>
+        <translation>un autre Lumbra écrit dans le coffre ; réessayez.</translation>
+    </message>
+    <message>
+        <source>Lumbra may not write in the folder %1, so nothing was written.</source>
+        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1 ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>the disk holding the vault is full, so nothing was written.</source>
+        <translation>le disque du coffre est plein ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t create a file in the folder %1, so nothing was written.</source>
+        <translation>impossible de créer un fichier dans le dossier %1 ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t create the vault folder %1, so nothing was written.</source>
+        <translation>impossible de créer le dossier du coffre %1 ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>the vault&apos;s lumbra folder is a symbolic link, so nothing was written.</source>
+        <translation>le dossier « lumbra » du coffre est un lien symbolique ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>Lumbra may not write in the folder %1, so it was not chosen as the vault. Choose a folder you can write to (Settings, Choose Vault…).</source>
+        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1 ; il n’a donc pas été choisi comme coffre. Choisissez un dossier où vous pouvez écrire (Paramètres, Choisir le coffre…).</translation>
+    </message>
+    <message>
+        <source>couldn&apos;t create the folder %1, so nothing was written.</source>
+        <translation>impossible de créer le dossier %1 ; rien n’a donc été écrit.</translation>
+    </message>
+    <message>
+        <source>News API %1: HTTP %2</source>
+        <extracomment>The News API call (a path) and the HTTP status the server answered.</extracomment>
+        <translation>API News %1 : HTTP %2</translation>
+    </message>
+    <message>
+        <source>Nextcloud News is not installed on this server.</source>
+        <translation>Nextcloud News n’est pas installé sur ce serveur.</translation>
+    </message>
+    <message>
+        <source>The server answered HTTP %1.</source>
+        <translation>Le serveur a répondu HTTP %1.</translation>
+    </message>
+    <message>
+        <source>The server&apos;s reply is larger than %1.</source>
+        <translation>La réponse du serveur dépasse %1.</translation>
+    </message>
+    <message>
+        <source>The server sent the request on to another server (%1), which Lumbra doesn&apos;t follow.</source>
+        <extracomment>%1 is the host the server sent the request on to.</extracomment>
+        <translation>Le serveur a renvoyé la requête vers un autre serveur (%1), où Lumbra ne la suit pas.</translation>
+    </message>
+    <message>
+        <source>“%1” is not a valid server address. Enter an address such as https://cloud.example.org.</source>
+        <translation>« %1 » n’est pas une adresse de serveur valide. Saisissez une adresse comme https://cloud.example.org.</translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because it isn&apos;t in the correct format (%1).</source>
+        <extracomment>%1 says where in the reply the problem is and what it is.</extracomment>
+        <translation>Les données n’ont pas pu être lues, car elles ne sont pas au bon format (%1).</translation>
+    </message>
+    <message>
+        <source>There isn&apos;t enough memory for the server&apos;s reply.</source>
+        <translation>La mémoire ne suffit pas pour la réponse du serveur.</translation>
+    </message>
+    <message>
+        <source>The request timed out.</source>
+        <translation>La requête a expiré.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load articles: %1</source>
+        <translation>Impossible de charger les articles : %1</translation>
+    </message>
+    <message>
+        <source>Nextcloud refused the change: %1</source>
+        <translation>Nextcloud a refusé la modification : %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t reach Nextcloud: %1</source>
+        <translation>Impossible de joindre Nextcloud : %1</translation>
+    </message>
+    <message>
+        <source>The selected article isn&apos;t shown yet, so nothing was saved.</source>
+        <translation>L’article sélectionné n’est pas encore affiché ; rien n’a donc été enregistré.</translation>
+    </message>
+    <message>
+        <source>Select some text in the article first.</source>
+        <translation>Sélectionnez d’abord du texte dans l’article.</translation>
+    </message>
+    <message>
+        <source>Quote added to %1</source>
+        <extracomment>%1 is the name of the note in the Obsidian vault.</extracomment>
+        <translation>Citation ajoutée à %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write to the vault: %1</source>
+        <translation>Impossible d’écrire dans le coffre : %1</translation>
+    </message>
+    <message>
+        <source>Lumbra opens only web and mail addresses, so “%1” was not opened.</source>
+        <translation>Lumbra n’ouvre que les adresses web et de courriel ; « %1 » n’a donc pas été ouvert.</translation>
+    </message>
+    <message>
+        <source>“%1” names no mail address Lumbra can use, so it was not opened.</source>
+        <translation>« %1 » ne contient aucune adresse de courriel utilisable par Lumbra ; il n’a donc pas été ouvert.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find that article in News any more.</source>
+        <translation>Cet article est introuvable dans News.</translation>
+    </message>
+    <message>
+        <source>No program on this computer opens Markdown notes. The note is %1; Show Note in Folder shows where.</source>
+        <extracomment>%1 is the note&apos;s file.</extracomment>
+        <translation>Aucun programme de cet ordinateur n’ouvre les notes Markdown. La note est %1 ; « Afficher la note dans le dossier » montre où elle se trouve.</translation>
+    </message>
+    <message>
+        <source>Link copied: %1</source>
+        <translation>Lien copié : %1</translation>
+    </message>
+    <message>
+        <source>No mail program is set up on this computer, so no mail was started. Copy Link puts the address on the clipboard.</source>
+        <translation>Aucun logiciel de courriel n’est configuré sur cet ordinateur ; aucun message n’a donc été commencé. « Copier le lien » met l’adresse dans le presse-papiers.</translation>
+    </message>
+    <message>
+        <source>Nextcloud News is not installed on %1.</source>
+        <translation>Nextcloud News n’est pas installé sur %1.</translation>
+    </message>
+    <message>
+        <source>%1: the server refused Lumbra&apos;s app password. It was revoked or changed; log in again to go on reading.</source>
+        <translation>%1 : le serveur a refusé le mot de passe d’application de Lumbra. Il a été révoqué ou changé ; reconnectez-vous pour continuer à lire.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach %1: %2</source>
+        <extracomment>%1 is the server&apos;s host name, %2 why it could not be reached.</extracomment>
+        <translation>Impossible de joindre %1 : %2</translation>
+    </message>
+    <message>
+        <source>Certificate Changed</source>
+        <translation>Certificat modifié</translation>
+    </message>
+    <message>
+        <source>Password Refused</source>
+        <translation>Mot de passe refusé</translation>
+    </message>
+    <message>
+        <source>Can&apos;t Reach News</source>
+        <translation>News injoignable</translation>
+    </message>
+    <message>
+        <source>The server&apos;s login page is not a web address, so it was not opened.</source>
+        <translation>La page de connexion du serveur n’est pas une adresse web ; elle n’a donc pas été ouverte.</translation>
+    </message>
+    <message>
+        <source>Login timed out</source>
+        <translation>La connexion a expiré</translation>
+    </message>
+    <message>
+        <source>There is no Nextcloud login at %1.</source>
+        <translation>Il n’y a pas de connexion Nextcloud à %1.</translation>
+    </message>
+    <message>
+        <source>Type the address Nextcloud&apos;s pages start with, such as %1, without the path of a page inside it.</source>
+        <extracomment>%1 is the address without its path.</extracomment>
+        <translation>Saisissez l’adresse par laquelle commencent les pages de Nextcloud, comme %1, sans le chemin d’une page.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach %1: %2.</source>
+        <extracomment>%1 is the server address as typed, %2 why it could not be reached.</extracomment>
+        <translation>Impossible de joindre %1 : %2.</translation>
+    </message>
+    <message>
+        <source>If it is your own server, compare these fingerprints with the ones its administrator sees, and trust the certificate only if they match.</source>
+        <translation>S’il s’agit de votre propre serveur, comparez ces empreintes avec celles que voit son administrateur, et ne faites confiance au certificat que si elles concordent.</translation>
+    </message>
+    <message>
+        <source>Lumbra tried %1, but this server does not seem to speak HTTPS: for one without it, type http:// in front of the address.</source>
+        <translation>Lumbra a essayé %1, mais ce serveur ne semble pas parler HTTPS : pour un serveur sans HTTPS, saisissez http:// devant l’adresse.</translation>
+    </message>
+    <message>
+        <source>This server does not seem to speak HTTPS on that port: for one without it, type http:// in front of the address instead.</source>
+        <translation>Ce serveur ne semble pas parler HTTPS sur ce port : pour un serveur sans HTTPS, saisissez plutôt http:// devant l’adresse.</translation>
+    </message>
+    <message>
+        <source>Lumbra tried %1; for a server without HTTPS, type http:// in front.</source>
+        <translation>Lumbra a essayé %1 ; pour un serveur sans HTTPS, saisissez http:// devant.</translation>
+    </message>
+    <message>
+        <source>This build of Lumbra has no update feed, so it cannot check for updates. Where it came from (a distribution&apos;s package manager, or the source it was built from) has its newest version.</source>
+        <translation>Cette version de Lumbra n’a pas de flux de mises à jour ; elle ne peut donc pas en rechercher. Sa provenance (le gestionnaire de paquets d’une distribution, ou les sources à partir desquelles elle a été compilée) propose sa version la plus récente.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t check for updates: %1</source>
+        <translation>Impossible de rechercher des mises à jour : %1</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t check for updates: the update feed lists no release.</source>
+        <translation>Impossible de rechercher des mises à jour : le flux de mises à jour ne mentionne aucune version.</translation>
+    </message>
+    <message>
+        <source>Lumbra %1 is the newest version.</source>
+        <translation>Lumbra %1 est la version la plus récente.</translation>
+    </message>
+    <message>
+        <source>Lumbra %1 is available (you have %2). Download it from %3.</source>
+        <extracomment>%1 is the new version, %2 the version running, %3 where to download it.</extracomment>
+        <translation>Lumbra %1 est disponible (vous avez la %2). Téléchargez-la depuis %3.</translation>
+    </message>
+</context>
+</TS>
