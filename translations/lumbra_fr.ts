@@ -38,8 +38,8 @@
     <message numerus="yes">
         <source>That address is a web page. It names %Ln feeds: choose one and press Add.</source>
         <translation>
-            <numerusform>Cette adresse est une page web. Elle mentionne %Ln flux : choisissez-le et appuyez sur « Ajouter ».</numerusform>
-            <numerusform>Cette adresse est une page web. Elle mentionne %Ln flux : choisissez-en un et appuyez sur « Ajouter ».</numerusform>
+            <numerusform>Cette adresse est une page web. Elle mentionne %Ln flux&#xa0;: choisissez-le et appuyez sur «&#xa0;Ajouter&#xa0;».</numerusform>
+            <numerusform>Cette adresse est une page web. Elle mentionne %Ln flux&#xa0;: choisissez-en un et appuyez sur «&#xa0;Ajouter&#xa0;».</numerusform>
         </translation>
     </message>
     <message>
@@ -151,15 +151,6 @@
         <translation>Délivré par</translation>
     </message>
     <message>
-        <source>Valid</source>
-        <extracomment>The dates a certificate holds between.</extracomment>
-        <translation>Valide</translation>
-    </message>
-    <message>
-        <source>%1 to %2</source>
-        <translation>du %1 au %2</translation>
-    </message>
-    <message>
         <source>Certificate SHA-256</source>
         <translation>SHA-256 du certificat</translation>
     </message>
@@ -174,6 +165,43 @@
     <message>
         <source>This is not the certificate you trusted for this server. Trust it only if its administrator says it changed.</source>
         <translation>Ce n’est pas le certificat que vous avez approuvé pour ce serveur. Ne lui faites confiance que si son administrateur confirme qu’il a changé.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>What is wrong</source>
+        <translation>Ce qui ne va pas</translation>
+    </message>
+    <message>
+        <source>Copy the certificate&apos;s details</source>
+        <translation>Copier les détails du certificat</translation>
+    </message>
+    <message>
+        <source>Copies every value above, to compare or send to the server&apos;s administrator</source>
+        <translation>Copie toutes les valeurs ci-dessus, pour les comparer ou les envoyer à l’administrateur du serveur</translation>
+    </message>
+    <message>
+        <source>Valid from</source>
+        <translation>Valide à partir du</translation>
+    </message>
+    <message>
+        <source>Valid until</source>
+        <translation>Valide jusqu’au</translation>
+    </message>
+    <message>
+        <source>Server Certificate</source>
+        <translation>Certificat du serveur</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>One line of a certificate&apos;s details as copied: a name, then its value.</extracomment>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
@@ -191,17 +219,17 @@ A desktop reader for Nextcloud News that saves quotes into an Obsidian vault.
 Qt&apos;s own options, such as -platform, are accepted too.
 Diagnostics: QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
 </source>
-        <translation>Utilisation : lumbra [--in-panel] [LIEN]
+        <translation>Utilisation&#xa0;: lumbra [--in-panel] [LIEN]
 Un lecteur de bureau pour Nextcloud News qui enregistre des citations dans un coffre Obsidian.
 
-  LIEN          un lien tavo://lumbra/item/&lt;id&gt; venu d’une note : affiche cet article
+  LIEN          un lien tavo://lumbra/item/&lt;id&gt; venu d’une note&#xa0;: affiche cet article
                 (dans le Lumbra déjà lancé, s’il y en a un)
   --in-panel    démarrer dans le tableau de bord du bureau, sans fenêtre
   -h, --help    afficher cette aide et quitter
   --version     afficher la version et quitter
 
 Les options propres à Qt, comme -platform, sont aussi acceptées.
-Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
+Diagnostic&#xa0;: QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
 </translation>
     </message>
 </context>
@@ -220,11 +248,11 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     <name>DecodingError</name>
     <message>
         <source>compressed body: %1</source>
-        <translation>contenu compressé : %1</translation>
+        <translation>contenu compressé&#xa0;: %1</translation>
     </message>
     <message>
         <source>encoded as “%1”, which Lumbra did not ask for</source>
-        <translation>encodé en « %1 », ce que Lumbra n’a pas demandé</translation>
+        <translation>encodé en «&#xa0;%1&#xa0;», ce que Lumbra n’a pas demandé</translation>
     </message>
     <message>
         <source>nested deeper than %1 levels</source>
@@ -332,14 +360,25 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
 </context>
 <context>
+    <name>DetailsView</name>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+</context>
+<context>
     <name>DialogFolderChooser</name>
     <message>
         <source>Choose your Obsidian vault. Lumbra keeps a note per article in its lumbra folder.</source>
-        <translation>Choisissez votre coffre Obsidian. Lumbra y tient une note par article dans son dossier « lumbra ».</translation>
+        <translation>Choisissez votre coffre Obsidian. Lumbra y tient une note par article dans son dossier «&#xa0;lumbra&#xa0;».</translation>
     </message>
     <message>
         <source>Use as Vault</source>
         <translation>Utiliser comme coffre</translation>
+    </message>
+    <message>
+        <source>Choose Obsidian Vault</source>
+        <translation>Choisir le coffre Obsidian</translation>
     </message>
 </context>
 <context>
@@ -531,6 +570,10 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
         <source>Dismiss (Esc)</source>
         <translation>Fermer (Échap)</translation>
     </message>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
 </context>
 <context>
     <name>PanelIcon</name>
@@ -588,7 +631,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>“%1”</source>
-        <translation>« %1 »</translation>
+        <translation>« %1 »</translation>
     </message>
     <message numerus="yes">
         <source>and %n more</source>
@@ -646,7 +689,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Quote %1 of %2: %3</source>
-        <translation>Citation %1 sur %2 : %3</translation>
+        <translation>Citation %1 sur %2&#xa0;: %3</translation>
     </message>
 </context>
 <context>
@@ -689,7 +732,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Each article you quote gets a note in the vault&apos;s lumbra folder, linked to its author.</source>
-        <translation>Chaque article cité reçoit une note dans le dossier « lumbra » du coffre, liée à son auteur.</translation>
+        <translation>Chaque article cité reçoit une note dans le dossier «&#xa0;lumbra&#xa0;» du coffre, liée à son auteur.</translation>
     </message>
     <message>
         <source>Articles</source>
@@ -701,7 +744,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>When off, articles load nothing from other sites: no images, fonts or styles, so no site learns what you read. Each article can still load them with one click.</source>
-        <translation>Désactivé, les articles ne chargent rien depuis d’autres sites : ni images, ni polices, ni styles, si bien qu’aucun site n’apprend ce que vous lisez. Chaque article peut toujours les charger d’un clic.</translation>
+        <translation>Désactivé, les articles ne chargent rien depuis d’autres sites&#xa0;: ni images, ni polices, ni styles, si bien qu’aucun site n’apprend ce que vous lisez. Chaque article peut toujours les charger d’un clic.</translation>
     </message>
     <message>
         <source>About</source>
@@ -730,7 +773,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Read by line, word and heading (H); select with the keyboard. On while a screen reader runs, unless you choose.</source>
-        <translation>Lire par ligne, mot et titre (H) ; sélectionner au clavier. Activé tant qu’un lecteur d’écran fonctionne, sauf choix contraire.</translation>
+        <translation>Lire par ligne, mot et titre (H)&#xa0;; sélectionner au clavier. Activé tant qu’un lecteur d’écran fonctionne, sauf choix contraire.</translation>
     </message>
     <message>
         <source>Logged in as %1 on %2</source>
@@ -738,7 +781,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Obsidian vault: %1.</source>
-        <translation>Coffre Obsidian : %1.</translation>
+        <translation>Coffre Obsidian&#xa0;: %1.</translation>
     </message>
     <message>
         <source>In the Background</source>
@@ -798,17 +841,9 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     <message numerus="yes">
         <source>%1 of %Ln rows shown; more follow at the end of the list</source>
         <translation>
-            <numerusform>%1 ligne sur %Ln affichée ; d’autres suivent en fin de liste</numerusform>
-            <numerusform>%1 lignes sur %Ln affichées ; d’autres suivent en fin de liste</numerusform>
+            <numerusform>%1 ligne sur %Ln affichée&#xa0;; d’autres suivent en fin de liste</numerusform>
+            <numerusform>%1 lignes sur %Ln affichées&#xa0;; d’autres suivent en fin de liste</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Server Certificate</source>
-        <translation>Certificat du serveur</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
     </message>
     <message>
         <source>expanded</source>
@@ -879,7 +914,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Unsubscribe from “%1”?</source>
-        <translation>Se désabonner de « %1 » ?</translation>
+        <translation>Se désabonner de «&#xa0;%1&#xa0;»&#xa0;?</translation>
     </message>
     <message numerus="yes">
         <source>Its %Ln unread articles go with it.</source>
@@ -898,13 +933,13 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Delete the folder “%1”?</source>
-        <translation>Supprimer le dossier « %1 » ?</translation>
+        <translation>Supprimer le dossier «&#xa0;%1&#xa0;»&#xa0;?</translation>
     </message>
     <message numerus="yes">
         <source>It holds %Ln feeds. Keep them at the top level, or unsubscribe from them too?</source>
         <translation>
-            <numerusform>Il contient %Ln flux. Le garder au premier niveau, ou s’en désabonner aussi ?</numerusform>
-            <numerusform>Il contient %Ln flux. Les garder au premier niveau, ou s’en désabonner aussi ?</numerusform>
+            <numerusform>Il contient %Ln flux. Le garder au premier niveau, ou s’en désabonner aussi&#xa0;?</numerusform>
+            <numerusform>Il contient %Ln flux. Les garder au premier niveau, ou s’en désabonner aussi&#xa0;?</numerusform>
         </translation>
     </message>
     <message>
@@ -966,7 +1001,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>“%1” is no subscription list Lumbra can read (%2).</source>
-        <translation>« %1 » n’est pas une liste d’abonnements que Lumbra sait lire (%2).</translation>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une liste d’abonnements que Lumbra sait lire (%2).</translation>
     </message>
     <message numerus="yes">
         <source>The list holds %Ln feeds</source>
@@ -999,7 +1034,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Couldn&apos;t write “%1” (%2).</source>
-        <translation>Impossible d’écrire « %1 » (%2).</translation>
+        <translation>Impossible d’écrire «&#xa0;%1&#xa0;» (%2).</translation>
     </message>
     <message>
         <source>Import Stopped</source>
@@ -1145,7 +1180,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     <message>
         <source>%1: %2</source>
         <extracomment>The first source under a heading, as a screen reader says it: &quot;Folders: …&quot;.</extracomment>
-        <translation>%1 : %2</translation>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
@@ -1218,7 +1253,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>No articles match “%1”</source>
-        <translation>Aucun article ne correspond à « %1 »</translation>
+        <translation>Aucun article ne correspond à «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Articles Not Loaded</source>
@@ -1257,102 +1292,93 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>the proxy asks for a user name and password; give them in the proxy setting, as http://user:password@proxy:port</source>
-        <translation>le proxy demande un nom d’utilisateur et un mot de passe ; indiquez-les dans le réglage du proxy, sous la forme http://utilisateur:motdepasse@proxy:port</translation>
+        <translation>le proxy demande un nom d’utilisateur et un mot de passe&#xa0;; indiquez-les dans le réglage du proxy, sous la forme http://utilisateur:motdepasse@proxy:port</translation>
     </message>
     <message>
         <source>the proxy set on this computer can&apos;t be reached</source>
         <translation>le proxy réglé sur cet ordinateur est injoignable</translation>
     </message>
     <message>
-        <source>its certificate is not the one you trusted (you trusted the key %1; it now shows %2)</source>
-        <extracomment>%1 and %2 are SHA-256 fingerprints of public keys.</extracomment>
-        <translation>son certificat n’est pas celui que vous avez approuvé (vous avez approuvé la clé %1 ; il présente maintenant %2)</translation>
-    </message>
-    <message>
         <source>nobody vouches for its certificate: it is self-signed or signed by a private authority</source>
-        <translation>personne ne garantit son certificat : il est auto-signé ou signé par une autorité privée</translation>
-    </message>
-    <message>
-        <source>no secure connection (%1)</source>
-        <translation>pas de connexion sécurisée (%1)</translation>
+        <translation>personne ne garantit son certificat&#xa0;: il est auto-signé ou signé par une autorité privée</translation>
     </message>
     <message>
         <source>the note %1 is not a regular file, so it was left as it is.</source>
-        <translation>la note %1 n’est pas un fichier ordinaire ; elle a donc été laissée telle quelle.</translation>
+        <translation>la note %1 n’est pas un fichier ordinaire&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>couldn&apos;t read the note %1 (%2), so it was left as it is.</source>
         <extracomment>%2 is the system&apos;s reason.</extracomment>
-        <translation>impossible de lire la note %1 (%2) ; elle a donc été laissée telle quelle.</translation>
+        <translation>impossible de lire la note %1 (%2)&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>couldn&apos;t read the note %1 (larger than %2 MB), so it was left as it is.</source>
-        <translation>impossible de lire la note %1 (plus de %2 Mo) ; elle a donc été laissée telle quelle.</translation>
+        <translation>impossible de lire la note %1 (plus de %2 Mo)&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>the note %1 is not UTF-8 text, so it was left as it is.</source>
-        <translation>la note %1 n’est pas du texte UTF-8 ; elle a donc été laissée telle quelle.</translation>
+        <translation>la note %1 n’est pas du texte UTF-8&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>the note %1 would lie outside the vault&apos;s lumbra folder.</source>
-        <translation>la note %1 se trouverait hors du dossier « lumbra » du coffre.</translation>
+        <translation>la note %1 se trouverait hors du dossier «&#xa0;lumbra&#xa0;» du coffre.</translation>
     </message>
     <message>
         <source>the note %1 is a symbolic link, so it was left as it is.</source>
-        <translation>la note %1 est un lien symbolique ; elle a donc été laissée telle quelle.</translation>
+        <translation>la note %1 est un lien symbolique&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>the note %1 is read-only, so it was left as it is.</source>
-        <translation>la note %1 est en lecture seule ; elle a donc été laissée telle quelle.</translation>
+        <translation>la note %1 est en lecture seule&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>the note %1 is not one of Lumbra&apos;s, so it was left as it is.</source>
-        <translation>la note %1 n’est pas une note de Lumbra ; elle a donc été laissée telle quelle.</translation>
+        <translation>la note %1 n’est pas une note de Lumbra&#xa0;; elle a donc été laissée telle quelle.</translation>
     </message>
     <message>
         <source>couldn&apos;t save the note %1 (%2), so it was left as it was.</source>
-        <translation>impossible d’enregistrer la note %1 (%2) ; elle est donc restée telle qu’elle était.</translation>
+        <translation>impossible d’enregistrer la note %1 (%2)&#xa0;; elle est donc restée telle qu’elle était.</translation>
     </message>
     <message>
         <source>couldn&apos;t save the note %1 (only %2 of %3 bytes could be written; is the disk full?), so it was left as it was.</source>
-        <translation>impossible d’enregistrer la note %1 (seuls %2 octets sur %3 ont pu être écrits ; le disque est-il plein ?) ; elle est donc restée telle qu’elle était.</translation>
+        <translation>impossible d’enregistrer la note %1 (seuls %2 octets sur %3 ont pu être écrits&#xa0;; le disque est-il plein&#xa0;?)&#xa0;; elle est donc restée telle qu’elle était.</translation>
     </message>
     <message>
         <source>another Lumbra is writing to the vault; try again.</source>
-        <translation>un autre Lumbra écrit dans le coffre ; réessayez.</translation>
+        <translation>un autre Lumbra écrit dans le coffre&#xa0;; réessayez.</translation>
     </message>
     <message>
         <source>Lumbra may not write in the folder %1, so nothing was written.</source>
-        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1 ; rien n’a donc été écrit.</translation>
+        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>the disk holding the vault is full, so nothing was written.</source>
-        <translation>le disque du coffre est plein ; rien n’a donc été écrit.</translation>
+        <translation>le disque du coffre est plein&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>couldn&apos;t create a file in the folder %1, so nothing was written.</source>
-        <translation>impossible de créer un fichier dans le dossier %1 ; rien n’a donc été écrit.</translation>
+        <translation>impossible de créer un fichier dans le dossier %1&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>couldn&apos;t create the vault folder %1, so nothing was written.</source>
-        <translation>impossible de créer le dossier du coffre %1 ; rien n’a donc été écrit.</translation>
+        <translation>impossible de créer le dossier du coffre %1&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>the vault&apos;s lumbra folder is a symbolic link, so nothing was written.</source>
-        <translation>le dossier « lumbra » du coffre est un lien symbolique ; rien n’a donc été écrit.</translation>
+        <translation>le dossier «&#xa0;lumbra&#xa0;» du coffre est un lien symbolique&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>Lumbra may not write in the folder %1, so it was not chosen as the vault. Choose a folder you can write to (Settings, Choose Vault…).</source>
-        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1 ; il n’a donc pas été choisi comme coffre. Choisissez un dossier où vous pouvez écrire (Paramètres, Choisir le coffre…).</translation>
+        <translation>Lumbra n’a pas le droit d’écrire dans le dossier %1&#xa0;; il n’a donc pas été choisi comme coffre. Choisissez un dossier où vous pouvez écrire (Paramètres, Choisir le coffre…).</translation>
     </message>
     <message>
         <source>couldn&apos;t create the folder %1, so nothing was written.</source>
-        <translation>impossible de créer le dossier %1 ; rien n’a donc été écrit.</translation>
+        <translation>impossible de créer le dossier %1&#xa0;; rien n’a donc été écrit.</translation>
     </message>
     <message>
         <source>News API %1: HTTP %2</source>
         <extracomment>The News API call (a path) and the HTTP status the server answered.</extracomment>
-        <translation>API News %1 : HTTP %2</translation>
+        <translation>API News %1&#xa0;: HTTP %2</translation>
     </message>
     <message>
         <source>Nextcloud News is not installed on this server.</source>
@@ -1373,7 +1399,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>“%1” is not a valid server address. Enter an address such as https://cloud.example.org.</source>
-        <translation>« %1 » n’est pas une adresse de serveur valide. Saisissez une adresse comme https://cloud.example.org.</translation>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une adresse de serveur valide. Saisissez une adresse comme https://cloud.example.org.</translation>
     </message>
     <message>
         <source>The data couldn&apos;t be read because it isn&apos;t in the correct format (%1).</source>
@@ -1390,19 +1416,19 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Couldn&apos;t load articles: %1</source>
-        <translation>Impossible de charger les articles : %1</translation>
+        <translation>Impossible de charger les articles&#xa0;: %1</translation>
     </message>
     <message>
         <source>Nextcloud refused the change: %1</source>
-        <translation>Nextcloud a refusé la modification : %1</translation>
+        <translation>Nextcloud a refusé la modification&#xa0;: %1</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach Nextcloud: %1</source>
-        <translation>Impossible de joindre Nextcloud : %1</translation>
+        <translation>Impossible de joindre Nextcloud&#xa0;: %1</translation>
     </message>
     <message>
         <source>The selected article isn&apos;t shown yet, so nothing was saved.</source>
-        <translation>L’article sélectionné n’est pas encore affiché ; rien n’a donc été enregistré.</translation>
+        <translation>L’article sélectionné n’est pas encore affiché&#xa0;; rien n’a donc été enregistré.</translation>
     </message>
     <message>
         <source>Select some text in the article first.</source>
@@ -1415,15 +1441,15 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Couldn&apos;t write to the vault: %1</source>
-        <translation>Impossible d’écrire dans le coffre : %1</translation>
+        <translation>Impossible d’écrire dans le coffre&#xa0;: %1</translation>
     </message>
     <message>
         <source>Lumbra opens only web and mail addresses, so “%1” was not opened.</source>
-        <translation>Lumbra n’ouvre que les adresses web et de courriel ; « %1 » n’a donc pas été ouvert.</translation>
+        <translation>Lumbra n’ouvre que les adresses web et de courriel&#xa0;; «&#xa0;%1&#xa0;» n’a donc pas été ouvert.</translation>
     </message>
     <message>
         <source>“%1” names no mail address Lumbra can use, so it was not opened.</source>
-        <translation>« %1 » ne contient aucune adresse de courriel utilisable par Lumbra ; il n’a donc pas été ouvert.</translation>
+        <translation>«&#xa0;%1&#xa0;» ne contient aucune adresse de courriel utilisable par Lumbra&#xa0;; il n’a donc pas été ouvert.</translation>
     </message>
     <message>
         <source>Can&apos;t find that article in News any more.</source>
@@ -1432,28 +1458,24 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     <message>
         <source>No program on this computer opens Markdown notes. The note is %1; Show Note in Folder shows where.</source>
         <extracomment>%1 is the note&apos;s file.</extracomment>
-        <translation>Aucun programme de cet ordinateur n’ouvre les notes Markdown. La note est %1 ; « Afficher la note dans le dossier » montre où elle se trouve.</translation>
+        <translation>Aucun programme de cet ordinateur n’ouvre les notes Markdown. La note est %1&#xa0;; «&#xa0;Afficher la note dans le dossier&#xa0;» montre où elle se trouve.</translation>
     </message>
     <message>
         <source>Link copied: %1</source>
-        <translation>Lien copié : %1</translation>
+        <translation>Lien copié&#xa0;: %1</translation>
     </message>
     <message>
         <source>No mail program is set up on this computer, so no mail was started. Copy Link puts the address on the clipboard.</source>
-        <translation>Aucun logiciel de courriel n’est configuré sur cet ordinateur ; aucun message n’a donc été commencé. « Copier le lien » met l’adresse dans le presse-papiers.</translation>
+        <translation>Aucun logiciel de courriel n’est configuré sur cet ordinateur&#xa0;; aucun message n’a donc été commencé. «&#xa0;Copier le lien&#xa0;» met l’adresse dans le presse-papiers.</translation>
     </message>
     <message>
         <source>Nextcloud News is not installed on %1.</source>
         <translation>Nextcloud News n’est pas installé sur %1.</translation>
     </message>
     <message>
-        <source>%1: the server refused Lumbra&apos;s app password. It was revoked or changed; log in again to go on reading.</source>
-        <translation>%1 : le serveur a refusé le mot de passe d’application de Lumbra. Il a été révoqué ou changé ; reconnectez-vous pour continuer à lire.</translation>
-    </message>
-    <message>
         <source>Can&apos;t reach %1: %2</source>
         <extracomment>%1 is the server&apos;s host name, %2 why it could not be reached.</extracomment>
-        <translation>Impossible de joindre %1 : %2</translation>
+        <translation>Impossible de joindre %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>Certificate Changed</source>
@@ -1469,7 +1491,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>The server&apos;s login page is not a web address, so it was not opened.</source>
-        <translation>La page de connexion du serveur n’est pas une adresse web ; elle n’a donc pas été ouverte.</translation>
+        <translation>La page de connexion du serveur n’est pas une adresse web&#xa0;; elle n’a donc pas été ouverte.</translation>
     </message>
     <message>
         <source>Login timed out</source>
@@ -1487,7 +1509,7 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     <message>
         <source>Can&apos;t reach %1: %2.</source>
         <extracomment>%1 is the server address as typed, %2 why it could not be reached.</extracomment>
-        <translation>Impossible de joindre %1 : %2.</translation>
+        <translation>Impossible de joindre %1&#xa0;: %2.</translation>
     </message>
     <message>
         <source>If it is your own server, compare these fingerprints with the ones its administrator sees, and trust the certificate only if they match.</source>
@@ -1495,27 +1517,23 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
     </message>
     <message>
         <source>Lumbra tried %1, but this server does not seem to speak HTTPS: for one without it, type http:// in front of the address.</source>
-        <translation>Lumbra a essayé %1, mais ce serveur ne semble pas parler HTTPS : pour un serveur sans HTTPS, saisissez http:// devant l’adresse.</translation>
-    </message>
-    <message>
-        <source>This server does not seem to speak HTTPS on that port: for one without it, type http:// in front of the address instead.</source>
-        <translation>Ce serveur ne semble pas parler HTTPS sur ce port : pour un serveur sans HTTPS, saisissez plutôt http:// devant l’adresse.</translation>
+        <translation>Lumbra a essayé %1, mais ce serveur ne semble pas parler HTTPS&#xa0;: pour un serveur sans HTTPS, saisissez http:// devant l’adresse.</translation>
     </message>
     <message>
         <source>Lumbra tried %1; for a server without HTTPS, type http:// in front.</source>
-        <translation>Lumbra a essayé %1 ; pour un serveur sans HTTPS, saisissez http:// devant.</translation>
+        <translation>Lumbra a essayé %1&#xa0;; pour un serveur sans HTTPS, saisissez http:// devant.</translation>
     </message>
     <message>
         <source>This build of Lumbra has no update feed, so it cannot check for updates. Where it came from (a distribution&apos;s package manager, or the source it was built from) has its newest version.</source>
-        <translation>Cette version de Lumbra n’a pas de flux de mises à jour ; elle ne peut donc pas en rechercher. Sa provenance (le gestionnaire de paquets d’une distribution, ou les sources à partir desquelles elle a été compilée) propose sa version la plus récente.</translation>
+        <translation>Cette version de Lumbra n’a pas de flux de mises à jour&#xa0;; elle ne peut donc pas en rechercher. Sa provenance (le gestionnaire de paquets d’une distribution, ou les sources à partir desquelles elle a été compilée) propose sa version la plus récente.</translation>
     </message>
     <message>
         <source>Couldn&apos;t check for updates: %1</source>
-        <translation>Impossible de rechercher des mises à jour : %1</translation>
+        <translation>Impossible de rechercher des mises à jour&#xa0;: %1</translation>
     </message>
     <message>
         <source>Couldn&apos;t check for updates: the update feed lists no release.</source>
-        <translation>Impossible de rechercher des mises à jour : le flux de mises à jour ne mentionne aucune version.</translation>
+        <translation>Impossible de rechercher des mises à jour&#xa0;: le flux de mises à jour ne mentionne aucune version.</translation>
     </message>
     <message>
         <source>Lumbra %1 is the newest version.</source>
@@ -1555,6 +1573,68 @@ Diagnostic : QT_LOGGING_RULES=&quot;lumbra.*=true&quot; lumbra
         <source>Already subscribed as “%1”.</source>
         <extracomment>%1 is the title of the feed subscribed at that address.</extracomment>
         <translation>Déjà abonné sous le nom «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>its certificate is not the one you trusted</source>
+        <translation>son certificat n’est pas celui que vous avez approuvé</translation>
+    </message>
+    <message>
+        <source>no secure connection could be made</source>
+        <translation>aucune connexion sécurisée n’a pu être établie</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <extracomment>A name quoted within a sentence, in the language&apos;s quotation marks; no-break spaces where the language puts spaces inside them.</extracomment>
+        <translation>« %1 »</translation>
+    </message>
+    <message>
+        <source>The server refused Lumbra&apos;s app password.</source>
+        <translation>Le serveur a refusé le mot de passe d’application de Lumbra.</translation>
+    </message>
+    <message>
+        <source>The server does not allow it.</source>
+        <translation>Le serveur ne l’autorise pas.</translation>
+    </message>
+    <message>
+        <source>The server does not have what Lumbra asked for.</source>
+        <translation>Le serveur n’a pas ce que Lumbra a demandé.</translation>
+    </message>
+    <message>
+        <source>The server ran into an error of its own.</source>
+        <translation>Le serveur a rencontré une erreur interne.</translation>
+    </message>
+    <message>
+        <source>The server refused the request.</source>
+        <translation>Le serveur a refusé la requête.</translation>
+    </message>
+    <message>
+        <source>its certificate expired on %1</source>
+        <translation>son certificat a expiré le %1</translation>
+    </message>
+    <message>
+        <source>its certificate is valid only from %1</source>
+        <translation>son certificat n’est valide qu’à partir du %1</translation>
+    </message>
+    <message>
+        <source>its certificate was made for another server (%1)</source>
+        <extracomment>%1 names whom the certificate was issued to.</extracomment>
+        <translation>son certificat a été émis pour un autre serveur (%1)</translation>
+    </message>
+    <message>
+        <source>its certificate was revoked</source>
+        <translation>son certificat a été révoqué</translation>
+    </message>
+    <message>
+        <source>its certificate was refused for a reason given under Details</source>
+        <translation>son certificat a été refusé pour une raison indiquée sous « Détails »</translation>
+    </message>
+    <message>
+        <source>The server refused Lumbra&apos;s app password: it was revoked or changed. Log in again to go on reading.</source>
+        <translation>Le serveur a refusé le mot de passe d’application de Lumbra : il a été révoqué ou changé. Reconnectez-vous pour continuer à lire.</translation>
+    </message>
+    <message>
+        <source>%1 does not seem to speak HTTPS on that port: for a server without it, type http:// in front of the address instead.</source>
+        <translation>%1 ne semble pas parler HTTPS sur ce port : pour un serveur sans HTTPS, saisissez plutôt http:// devant l’adresse.</translation>
     </message>
 </context>
 </TS>
